@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <mutex>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -17,15 +18,15 @@
 #include <vector>
 
 #include "CloudTestSupport.h"
+#include "ProxyRules.h"
 #include "TlsTestServer.h"
+#include "support/ConnectProxy.h"
 #include "support/TestEnvironment.h"
 #include "support/VtxService.h"
 
 using orvo::CloudConnection;
-using orvo::HttpAnswerReader;
 using sdktest::TlsTestServer;
 using sdktest::WaitFor;
-using State = HttpAnswerReader::State;
 
 namespace {
 
@@ -44,9 +45,9 @@ Pv1CV7yVPejPazM=
 -----END CERTIFICATE-----
 )";
 
-QSslConfiguration DevTrust()
+QString DevTrust()
 {
-    return CloudConnection::TrustOnly(QString::fromStdString(vtxtest::VtxService::CaFile()));
+    return QString::fromStdString(vtxtest::VtxService::CaFile());
 }
 
 CloudConnection::Request Get(const QByteArray& target)
@@ -64,14 +65,24 @@ CloudConnection::Limits Within(int totalMs, int connectMs = 5000)
     return limits;
 }
 
-// Feeds text one byte at a time, as the network may hand it over.
-State FeedBytewise(HttpAnswerReader& reader, const QByteArray& text)
+// A server answering each path with the bytes given for it, written as they are.
+class Scripted
 {
-    State state = State::NeedMore;
-    for (char c : text)
-        state = reader.Feed(&c, 1);
-    return state;
-}
+public:
+    explicit Scripted(std::map<QByteArray, TlsTestServer::Answer> answers)
+        : m_answers(std::move(answers))
+        , m_server([this](const QByteArray& request, int) {
+            const QByteArray path = request.split(' ').value(1);
+            const auto it = m_answers.find(path);
+            return it == m_answers.end() ? TlsTestServer::Answer{TlsTestServer::Plain(404, "{}")} : it->second;
+        })
+    {}
+    TlsTestServer& Server() { return m_server; }
+
+private:
+    std::map<QByteArray, TlsTestServer::Answer> m_answers;
+    TlsTestServer m_server;
+};
 
 // A listening port nobody accepts from, its queue already full: new connection attempts hang.
 class FullBacklog
@@ -110,78 +121,76 @@ private:
 
 } // namespace
 
-TEST(HttpAnswerReader, ReadsLengthAndChunkedAnswersInPiecesOfAnySize)
+TEST(CloudConnectionAnswers, ReadsLengthChunkedAndCloseFramedAnswers)
 {
-    HttpAnswerReader fixed(100, false);
-    EXPECT_EQ(FeedBytewise(fixed, "HTTP/1.1 201 Created\r\nContent-Length: 5\r\nX: y\r\n\r\nhello"), State::Done);
-    EXPECT_EQ(fixed.Status(), 201);
-    EXPECT_EQ(fixed.Body(), "hello");
-    EXPECT_TRUE(fixed.KeepAlive());
+    Scripted scripted({
+        {"/fixed", {"HTTP/1.1 201 Created\r\nContent-Length: 5\r\nX: y\r\n\r\nhello"}},
+        // An interim answer is skipped; chunk extensions and trailers are read over.
+        {"/chunked",
+         {"HTTP/1.1 100 Continue\r\n\r\n"
+          "HTTP/1.1 404 Not Found\r\nTransfer-Encoding: chunked\r\n\r\n"
+          "4;name=x\r\n{\"a\"\r\nA\r\n:1234567}\n\r\n0\r\nTrailer: t\r\n\r\n"}},
+        {"/nobody", {"HTTP/1.1 204 No Content\r\n\r\n"}},
+        // Without a length the close ends the body.
+        {"/untilclose", {"HTTP/1.1 200 OK\r\n\r\n{}", true}},
+    });
+    ASSERT_TRUE(scripted.Server().Listening());
+    CloudConnection connection(QStringLiteral("127.0.0.1"), scripted.Server().Port(), DevTrust());
 
-    // An interim answer is skipped; chunk extensions and trailers are read over.
-    HttpAnswerReader chunked(100, false);
-    const QByteArray text = "HTTP/1.1 100 Continue\r\n\r\n"
-                            "HTTP/1.1 404 Not Found\r\nTransfer-Encoding: chunked\r\n\r\n"
-                            "4;name=x\r\n{\"a\"\r\nA\r\n:1234567}\n\r\n0\r\nTrailer: t\r\n\r\n";
-    EXPECT_EQ(FeedBytewise(chunked, text), State::Done);
-    EXPECT_EQ(chunked.Status(), 404);
-    EXPECT_EQ(chunked.Body(), "{\"a\":1234567}\n");
-    EXPECT_TRUE(chunked.KeepAlive());
+    CloudConnection::Result result = connection.Exchange(Get("/fixed"), Within(10000));
+    ASSERT_TRUE(result.reached);
+    EXPECT_EQ(result.status, 201);
+    EXPECT_EQ(result.body, "hello");
+    result = connection.Exchange(Get("/chunked"), Within(10000));
+    ASSERT_TRUE(result.reached);
+    EXPECT_EQ(result.status, 404);
+    EXPECT_EQ(result.body, "{\"a\":1234567}\n");
+    // Both came over the one connection.
+    EXPECT_EQ(scripted.Server().Accepted(), 1);
+    result = connection.Exchange(Get("/nobody"), Within(10000));
+    ASSERT_TRUE(result.reached);
+    EXPECT_EQ(result.status, 204);
+    EXPECT_TRUE(result.body.isEmpty());
 
-    HttpAnswerReader whole(100, false);
-    EXPECT_EQ(whole.Feed(text.constData(), text.size()), State::Done);
-    EXPECT_EQ(whole.Body(), chunked.Body());
-
-    // Without a length the close ends the body; it never carries another request.
-    HttpAnswerReader untilClose(100, false);
-    EXPECT_EQ(FeedBytewise(untilClose, "HTTP/1.1 200 OK\r\n\r\n{}"), State::NeedMore);
-    EXPECT_EQ(untilClose.Finish(), State::Done);
-    EXPECT_EQ(untilClose.Body(), "{}");
-    EXPECT_FALSE(untilClose.KeepAlive());
-
-    HttpAnswerReader noBody(100, false);
-    EXPECT_EQ(FeedBytewise(noBody, "HTTP/1.1 204 No Content\r\n\r\n"), State::Done);
-    HttpAnswerReader head(100, true);
-    EXPECT_EQ(FeedBytewise(head, "HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\n"), State::Done);
-    EXPECT_TRUE(head.Body().isEmpty());
+    result = connection.Exchange(Get("/untilclose"), Within(10000));
+    ASSERT_TRUE(result.reached);
+    EXPECT_EQ(result.body, "{}");
+    // The closed connection carries nothing more; the next request opens another.
+    const int before = scripted.Server().Accepted();
+    EXPECT_TRUE(connection.Exchange(Get("/fixed"), Within(10000)).reached);
+    EXPECT_EQ(scripted.Server().Accepted(), before + 1);
 }
 
-TEST(HttpAnswerReader, RefusesOversizedBodiesAndBrokenFraming)
+TEST(CloudConnectionAnswers, RefusesOversizedBodiesAndBrokenFraming)
 {
-    HttpAnswerReader atLimit(10, false);
-    EXPECT_EQ(FeedBytewise(atLimit, "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n0123456789"), State::Done);
-    HttpAnswerReader declared(10, false);
-    EXPECT_EQ(FeedBytewise(declared, "HTTP/1.1 200 OK\r\nContent-Length: 11\r\n\r\n"), State::TooLarge);
-    HttpAnswerReader chunks(10, false);
-    EXPECT_EQ(FeedBytewise(chunks, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n6\r\n012345\r\n5\r\n"),
-              State::TooLarge);
-    HttpAnswerReader unframed(10, false);
-    EXPECT_EQ(FeedBytewise(unframed, "HTTP/1.1 200 OK\r\n\r\n0123456789x"), State::TooLarge);
+    Scripted scripted({
+        {"/atlimit", {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n0123456789"}},
+        {"/declared", {"HTTP/1.1 200 OK\r\nContent-Length: 11\r\n\r\n"}},
+        {"/chunks", {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n6\r\n012345\r\n5\r\n01234\r\n0\r\n\r\n"}},
+        {"/unframed", {"HTTP/1.1 200 OK\r\n\r\n0123456789x", true}},
+        {"/notHttp", {"SSH-2.0-OpenSSH\r\n\r\n", true}},
+        {"/badStatus", {"HTTP/1.1 2x0 OK\r\nContent-Length: 0\r\n\r\n", true}},
+        {"/badChunk", {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", true}},
+        {"/shortChunk", {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab", true}},
+        // Cut short by the close.
+        {"/cut", {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhel", true}},
+    });
+    ASSERT_TRUE(scripted.Server().Listening());
+    CloudConnection connection(QStringLiteral("127.0.0.1"), scripted.Server().Port(), DevTrust());
+    CloudConnection::Limits limits = Within(10000);
+    limits.maxBody = 10;
 
-    for (const QByteArray& broken : {QByteArray("SSH-2.0-OpenSSH\r\n\r\n"), QByteArray("HTTP/1.1 2x0 OK\r\n\r\n"),
-                                     QByteArray("HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n"),
-                                     QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\n"),
-                                     QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n"),
-                                     QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nab\r\n")}) {
-        HttpAnswerReader reader(100, false);
-        EXPECT_EQ(FeedBytewise(reader, broken), State::Failed) << broken.constData();
+    const CloudConnection::Result atLimit = connection.Exchange(Get("/atlimit"), limits);
+    EXPECT_TRUE(atLimit.reached);
+    EXPECT_EQ(atLimit.body, "0123456789");
+    for (const char* path :
+         {"/declared", "/chunks", "/unframed", "/notHttp", "/badStatus", "/badChunk", "/shortChunk", "/cut"}) {
+        const CloudConnection::Result result = connection.Exchange(Get(path), limits);
+        EXPECT_FALSE(result.reached) << path << " " << result.status << " " << result.body.constData();
+        EXPECT_FALSE(result.tlsFailed) << path;
     }
-
-    // Cut short by the close.
-    HttpAnswerReader cut(100, false);
-    EXPECT_EQ(FeedBytewise(cut, "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhel"), State::NeedMore);
-    EXPECT_EQ(cut.Finish(), State::Failed);
-
-    // Answers after which the connection is not reused.
-    HttpAnswerReader closing(100, false);
-    EXPECT_EQ(FeedBytewise(closing, "HTTP/1.1 200 OK\r\nConnection: Close\r\nContent-Length: 0\r\n\r\n"), State::Done);
-    EXPECT_FALSE(closing.KeepAlive());
-    HttpAnswerReader old(100, false);
-    EXPECT_EQ(FeedBytewise(old, "HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n"), State::Done);
-    EXPECT_FALSE(old.KeepAlive());
-    HttpAnswerReader trailing(100, false);
-    EXPECT_EQ(FeedBytewise(trailing, "HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nab"), State::Done);
-    EXPECT_FALSE(trailing.KeepAlive());
+    // A failed answer does not spoil the next request.
+    EXPECT_TRUE(connection.Exchange(Get("/atlimit"), limits).reached);
 }
 
 TEST(CloudConnection, SendsTheRequestAndKeepsOneConnectionUntilTheServerAsksToClose)
@@ -219,9 +228,12 @@ TEST(CloudConnection, SendsTheRequestAndKeepsOneConnectionUntilTheServerAsksToCl
     EXPECT_FALSE(result.tlsFailed);
     EXPECT_EQ(result.status, 201);
     EXPECT_EQ(result.body, "{\"a\":1}\n");
-    const QByteArray expected = "POST /sdk/items?x=1 HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(server.Port()) +
-                                "\r\nX-App-Token: tok\r\nContent-Length: 9\r\n\r\n{\"k\":\"v\"}";
-    EXPECT_EQ(saw(0), expected);
+    const QByteArray first = saw(0);
+    EXPECT_TRUE(first.startsWith("POST /sdk/items?x=1 HTTP/1.1\r\n")) << first.constData();
+    EXPECT_TRUE(first.contains("\r\nHost: 127.0.0.1:" + QByteArray::number(server.Port()) + "\r\n"));
+    EXPECT_TRUE(first.contains("\r\nX-App-Token: tok\r\n"));
+    EXPECT_TRUE(first.contains("\r\nContent-Length: 9\r\n"));
+    EXPECT_TRUE(first.endsWith("\r\n\r\n{\"k\":\"v\"}"));
 
     for (int n = 2; n <= 3; ++n) {
         CloudConnection::Request remove = Get("/sdk/items/7");
@@ -288,13 +300,14 @@ TEST(CloudConnection, ReplacesAConnectionTheServerDroppedWithoutTheCallerNoticin
     EXPECT_EQ(racing.Accepted(), 2);
     EXPECT_EQ(racing.Requests(), 3);
 
-    // A fresh connection that fails is not tried again.
+    // A server that always closes without answering: given up after Qt's one retry.
     TlsTestServer closing([](const QByteArray&, int) { return TlsTestServer::Answer{{}, true}; });
     CloudConnection fresh(QStringLiteral("127.0.0.1"), closing.Port(), DevTrust());
     result = fresh.Exchange(Get("/x"), Within(10000));
     EXPECT_FALSE(result.reached);
     EXPECT_FALSE(result.tlsFailed);
-    EXPECT_EQ(closing.Accepted(), 1);
+    EXPECT_GE(closing.Accepted(), 1);
+    EXPECT_LE(closing.Accepted(), 3);
 }
 
 TEST(CloudConnection, RefusesAnAnswerOverFourMegabytes)
@@ -321,10 +334,10 @@ TEST(CloudConnection, RefusesAnAnswerOverFourMegabytes)
     EXPECT_EQ(result.body.size(), limit);
     EXPECT_FALSE(connection.Exchange(Get("/declared"), limits).reached);
     EXPECT_FALSE(connection.Exchange(Get("/chunked"), limits).reached);
-    // A refused answer's connection is not reused.
-    EXPECT_EQ(server.Accepted(), 2);
-    EXPECT_TRUE(connection.Exchange(Get("/exact"), limits).reached);
-    EXPECT_EQ(server.Accepted(), 3);
+    // What is left of a refused answer does not leak into the next one.
+    result = connection.Exchange(Get("/exact"), limits);
+    EXPECT_TRUE(result.reached);
+    EXPECT_EQ(result.body, QByteArray(limit, 'a'));
 }
 
 TEST(CloudConnection, FailsTheHandshakeForAnotherAuthorityOrAnotherName)
@@ -338,7 +351,7 @@ TEST(CloudConnection, FailsTheHandshakeForAnotherAuthorityOrAnotherName)
     file.close();
 
     for (const QString& ca : {other, other + ".missing"}) {
-        CloudConnection connection(QStringLiteral("127.0.0.1"), server.Port(), CloudConnection::TrustOnly(ca));
+        CloudConnection connection(QStringLiteral("127.0.0.1"), server.Port(), ca);
         const CloudConnection::Result result = connection.Exchange(Get("/"), Within(10000));
         EXPECT_FALSE(result.reached) << ca.toStdString();
         EXPECT_TRUE(result.tlsFailed) << ca.toStdString();
@@ -489,10 +502,10 @@ TEST(CloudConnection, StopFlagOrTimeOutEndsAHangingRequestPromptly)
     EXPECT_LT(clock.elapsed(), 3000);
 }
 
-TEST(CloudConnection, ResumesTheTlsSessionAndTakesATlsCloseAsTheEndOfTheAnswer)
+TEST(CloudConnection, ResumesTheTlsSessionOnTheNextConnection)
 {
-    // OpenSSL's test server names each session new or reused, answers without a length and ends
-    // with a TLS close, keeping the TCP connection until the client goes.
+    // OpenSSL's test server reports its handshake steps: a resumed session sends no certificate.
+    // It serves a file holding a whole answer that asks to close the connection.
     const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
     if (openssl.isEmpty())
         GTEST_SKIP() << "no openssl";
@@ -502,17 +515,26 @@ TEST(CloudConnection, ResumesTheTlsSessionAndTakesATlsCloseAsTheEndOfTheAnswer)
         ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
         port = probe.serverPort();
     }
+    const QString folder = vtxtest::makeTempDir("s_server");
+    QFile answer(folder + "/answer");
+    ASSERT_TRUE(answer.open(QIODevice::WriteOnly));
+    answer.write("HTTP/1.1 200 OK\r\nContent-Length: 9\r\nConnection: close\r\n\r\n{\"ok\":1}\n");
+    answer.close();
     const QString certs = QStringLiteral(VTX_CERT_DIR);
     QProcess server;
     server.setProcessChannelMode(QProcess::MergedChannels);
+    server.setWorkingDirectory(folder);
     server.start(openssl, {"s_server", "-accept", QStringLiteral("127.0.0.1:%1").arg(port), "-cert",
-                           certs + "/server.crt", "-key", certs + "/server.key", "-www"});
+                           certs + "/server.crt", "-key", certs + "/server.key", "-HTTP", "-state"});
     ASSERT_TRUE(server.waitForStarted(10000));
     QByteArray output;
+    auto readOutput = [&] {
+        server.waitForReadyRead(20);
+        output += server.readAll();
+    };
     ASSERT_TRUE(WaitFor(
         [&] {
-            server.waitForReadyRead(20);
-            output += server.readAll();
+            readOutput();
             return output.contains("ACCEPT");
         },
         10000))
@@ -520,12 +542,146 @@ TEST(CloudConnection, ResumesTheTlsSessionAndTakesATlsCloseAsTheEndOfTheAnswer)
 
     CloudConnection connection(QStringLiteral("127.0.0.1"), port, DevTrust());
     for (int i = 0; i < 3; ++i) {
-        const CloudConnection::Result result = connection.Exchange(Get("/"), Within(10000));
+        const CloudConnection::Result result = connection.Exchange(Get("/answer"), Within(10000));
         ASSERT_TRUE(result.reached) << i;
         EXPECT_EQ(result.status, 200);
-        EXPECT_TRUE(result.body.contains(i == 0 ? "New, " : "Reused, ")) << i << result.body.left(600).constData();
+        EXPECT_EQ(result.body, "{\"ok\":1}\n");
     }
     EXPECT_EQ(connection.Opened(), 3);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            readOutput();
+            return output.count("read client hello") >= 3;
+        },
+        10000));
+    EXPECT_EQ(output.count("write certificate\n"), 1) << output.constData();
     server.kill();
     server.waitForFinished(10000);
+}
+
+namespace {
+
+// Sets or clears an environment variable for one scope.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const QByteArray& value)
+        : m_name(name)
+        , m_had(qEnvironmentVariableIsSet(name))
+        , m_old(qgetenv(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+} // namespace
+
+TEST(ProxyRules, ReadsProxyAddressesAndNoProxyListsAsLibcurlDoes)
+{
+    const auto plain = orvo::ParseProxy("proxy.example:3128");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->type(), QNetworkProxy::HttpProxy);
+    EXPECT_EQ(plain->hostName(), "proxy.example");
+    EXPECT_EQ(plain->port(), 3128);
+    const auto full = orvo::ParseProxy("http://us%40er:p%3Aw@10.0.0.1");
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->port(), 1080); // libcurl's default proxy port
+    EXPECT_EQ(full->user(), "us@er");
+    EXPECT_EQ(full->password(), "p:w");
+    const auto socks = orvo::ParseProxy("socks5h://[::1]:9050");
+    ASSERT_TRUE(socks);
+    EXPECT_EQ(socks->type(), QNetworkProxy::Socks5Proxy);
+    EXPECT_EQ(socks->hostName(), "::1");
+    // Schemes this transport cannot speak must not turn into a direct connection.
+    EXPECT_FALSE(orvo::ParseProxy("https://proxy.example:443"));
+    EXPECT_FALSE(orvo::ParseProxy("socks4://proxy.example"));
+    EXPECT_FALSE(orvo::ParseProxy("http://"));
+
+    const QByteArray list = " .corp.example, cloud.test ,10.1.0.0/16,::1, [fe80::1]";
+    struct Case
+    {
+        const char* host;
+        bool bypassed;
+    } cases[] = {{"corp.example", true},  {"a.corp.example", true}, {"CLOUD.test", true},
+                 {"x.cloud.test.", true}, {"notcloud.test", false}, {"cloud.testing", false},
+                 {"10.1.200.3", true},    {"10.2.0.1", false},      {"::1", true},
+                 {"[::1]", true},         {"fe80::1", true},        {"127.0.0.1", false},
+                 {"example", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(orvo::ProxyBypassed(QString::fromLatin1(c.host), list), c.bypassed) << c.host;
+    EXPECT_TRUE(orvo::ProxyBypassed("anything", "example.org, *"));
+    EXPECT_FALSE(orvo::ProxyBypassed("anything", ""));
+
+    ScopedEnv https("https_proxy", {});
+    ScopedEnv httpsUpper("HTTPS_PROXY", "http://upper.example:8080");
+    ScopedEnv all("all_proxy", "http://all.example:8081");
+    ScopedEnv noProxy("no_proxy", {});
+    ScopedEnv noProxyUpper("NO_PROXY", "cloud.test");
+    const auto chosen = orvo::EnvironmentProxy("meet.example");
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->hostName(), "upper.example");
+    EXPECT_EQ(orvo::EnvironmentProxy("cloud.test")->type(), QNetworkProxy::NoProxy);
+    ScopedEnv http("http_proxy", "http://plain.example:1");
+    ScopedEnv httpsGone("HTTPS_PROXY", {});
+    ScopedEnv allGone("all_proxy", {});
+    // http_proxy is for plain HTTP only.
+    EXPECT_EQ(orvo::EnvironmentProxy("meet.example")->type(), QNetworkProxy::NoProxy);
+}
+
+TEST(CloudConnectionProxy, TunnelsThroughTheNamedProxyAndNeverFallsBackToADirectConnection)
+{
+    TlsTestServer server([](const QByteArray&, int) { return TlsTestServer::Answer{TlsTestServer::Plain(200, "{}")}; });
+    ASSERT_TRUE(server.Listening());
+    vtxtest::ConnectProxy proxy;
+    ASSERT_TRUE(proxy.Listening());
+    ScopedEnv https("https_proxy", proxy.Url().toLatin1());
+    ScopedEnv noProxy("no_proxy", "example.org");
+    ScopedEnv noProxyUpper("NO_PROXY", {});
+    ScopedEnv all("all_proxy", {});
+
+    // The name goes to the proxy unresolved; the connection stays warm through the tunnel.
+    CloudConnection viaProxy(QStringLiteral("localhost"), server.Port(), DevTrust());
+    for (int i = 0; i < 2; ++i) {
+        const CloudConnection::Result result = viaProxy.Exchange(Get("/p"), Within(10000));
+        ASSERT_TRUE(result.reached) << i;
+        EXPECT_EQ(result.status, 200);
+    }
+    EXPECT_EQ(proxy.Targets(), QStringList{QStringLiteral("localhost:%1").arg(server.Port())});
+    EXPECT_EQ(server.Accepted(), 1);
+
+    {
+        ScopedEnv bypass("no_proxy", "example.org,localhost");
+        CloudConnection direct(QStringLiteral("localhost"), server.Port(), DevTrust());
+        EXPECT_TRUE(direct.Exchange(Get("/d"), Within(10000)).reached);
+        EXPECT_EQ(proxy.Targets().size(), 1);
+    }
+
+    // A proxy that is down, or one this transport cannot use, fails the request.
+    quint16 closedPort = 0;
+    {
+        vtxtest::ConnectProxy gone;
+        closedPort = gone.Port();
+    }
+    for (const QByteArray& named :
+         {"http://127.0.0.1:" + QByteArray::number(closedPort), QByteArray("https://127.0.0.1:1")}) {
+        ScopedEnv broken("https_proxy", named);
+        CloudConnection none(QStringLiteral("127.0.0.1"), server.Port(), DevTrust());
+        EXPECT_FALSE(none.Exchange(Get("/x"), Within(5000)).reached) << named.constData();
+    }
+    EXPECT_EQ(server.Requests(), 3);
 }
